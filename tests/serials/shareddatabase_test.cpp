@@ -1,0 +1,93 @@
+#include "serials/fields.h"
+#include "serials/pgclaims.h"
+#include "serials/pgrecordsink.h"
+#include "serials/pgsummary.h"
+#include "serials/pgtestdatabase.h"
+#include "serials/serialerrors.h"
+#include "serials/shareddatabase.h"
+#include "workflows/productionrecord.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace korvex {
+
+using namespace korvex::testing;
+
+// Fault: a password reached a message, and from there a log or the screen;
+// a database that cannot be reached gave no reason.
+TEST(PgConnection, EveryMessageSaysWhichDatabaseAndWhyButNoPassword) {
+    const std::string secret = "The database URI postgres";
+    const struct {
+        std::string uri, shown, message;
+    } cases[] = {
+        {"postgresql://line:s3cret@db.example/korvex", "postgresql://line@db.example/korvex",
+         secret + "ql://line@db.example/korvex holds a password"},
+        {"postgres://line:s3cret@db/k?sslmode=require&password=s3cret",
+         "postgres://line@db/k?sslmode=require", secret + "://line@db/k?sslmode=require holds"},
+        {"postgresql:///k?password=s3cret&host=/run/pg", "postgresql:///k?host=/run/pg",
+         secret + "ql:///k?host=/run/pg holds a password"},
+        {"postgresql://korvex@/k?host=/nonexistent", "postgresql://korvex@/k?host=/nonexistent",
+         "Cannot connect to the database postgresql://korvex@/k?host=/nonexistent: connection "
+         "to server on socket \"/nonexistent/.s.PGSQL.5432\" failed"},
+        {"k.example:5432", "k.example:5432", "\"k.example:5432\" is no database URI"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RedactDatabaseUri(c.uri), c.shown);
+        EXPECT_THAT(
+            [&] { TPPgConnection connection(c.uri); },
+            ::testing::ThrowsMessage<EDatabase>(::testing::AllOf(
+                ::testing::StartsWith(c.message), ::testing::Not(::testing::HasSubstr("s3cret")))));
+    }
+}
+
+// Fault: a program wrote into tables of a schema it does not know.
+TEST(SharedDatabase, ANewerSchemaIsRefused) {
+    const auto test = TPgTestDatabase::Make();
+    if (!test) {
+        GTEST_SKIP() << "PostgreSQL's server programs are not installed";
+    }
+    TPSharedDatabase(test->Uri()).Connection().Exec("UPDATE korvex_schema SET version = 2");
+    EXPECT_THAT([&] { TPSharedDatabase again(test->Uri()); },
+                ::testing::ThrowsMessage<EDatabase>(::testing::HasSubstr(
+                    "schema version 2, and this program knows schema version 1: use a newer")));
+}
+
+// Fault: a record line lost a column, a column of the CSV record ended up as
+// a loose value, or the summary counted cards of one station for another,
+// missed the step a card failed at or a field's value.
+TEST(SharedDatabase, RecordLinesOfEveryStationMakeTheSummary) {
+    const auto test = TPgTestDatabase::Make();
+    if (!test) {
+        GTEST_SKIP() << "PostgreSQL's server programs are not installed";
+    }
+    const auto database = std::make_shared<TPSharedDatabase>(test->Uri());
+    for (const auto& [station, time, step] : {std::tuple{"one", "2026-12-07T16:05:09+01:00", ""},
+                                              {"one", "2026-12-07T17:00:00+01:00", "eeprom verify"},
+                                              {"two", "2026-12-07T16:59:59+01:00", ""}}) {
+        TProductionRow row;
+        row.localTime = time;
+        row.outcome = *step != '\0' ? "failed" : "good";
+        row.failingStep = step;
+        TRecordLine line;
+        for (const std::string& value : ProductionRecordFields(row)) {
+            line.push_back({ProductionRecordHeader()[line.size()], value});
+        }
+        line.push_back({"serial Serial1", "1007"});
+        TPPgRecordSink(database, station).AppendRecord(line);
+    }
+    TPPgSerialClaims(database, "one").Claim(TPSerialSequence("C", Field()));
+    EXPECT_EQ(database->Connection()
+                  .Exec("SELECT count(*) FILTER (WHERE name = 'serial Serial1' AND value = '1007') "
+                        "|| ' of ' || count(*) FROM card_record_values")
+                  .Value(0, 0),
+              "3 of 3");
+    const TRecordSummary summary = SummarizeDatabase(*database);
+    EXPECT_EQ(summary.total.Cards(), 3);
+    EXPECT_EQ(summary.stations.at("one").failingSteps,
+              (std::map<std::string, int>{{"eeprom verify", 1}}));
+    EXPECT_EQ(summary.hours.at("one").at("2026-12-07T17").lastTime, "2026-12-07T17:00:00+01:00");
+    EXPECT_EQ(summary.serials, (std::vector<TSerialLast>{{"C", {"Serial1", 1, "1"}}}));
+}
+
+} // namespace korvex
