@@ -14,12 +14,16 @@ namespace korvex {
 
 using namespace korvex::testing;
 
-// Fault: a password reached a message, and from there a log or the screen;
-// a database that cannot be reached gave no reason.
+// Fault: a password reached a message, and from there a log or the screen,
+// or got past the check spelled another way (a percent-encoded name, libpq's
+// key=value settings) and was used; a refused string was told as a database
+// that cannot be reached; a database that cannot be reached gave no reason.
 TEST(PgConnection, EveryMessageSaysWhichDatabaseAndWhyButNoPassword) {
     const std::string secret = "The database URI postgres";
+    const std::string unread = "The database connection string cannot be read and may hold";
     const struct {
         std::string uri, shown, message;
+        bool refused = true;
     } cases[] = {
         {"postgresql://line:s3cret@db.example/korvex", "postgresql://line@db.example/korvex",
          secret + "ql://line@db.example/korvex holds a password"},
@@ -27,17 +31,33 @@ TEST(PgConnection, EveryMessageSaysWhichDatabaseAndWhyButNoPassword) {
          "postgres://line@db/k?sslmode=require", secret + "://line@db/k?sslmode=require holds"},
         {"postgresql:///k?password=s3cret&host=/run/pg", "postgresql:///k?host=/run/pg",
          secret + "ql:///k?host=/run/pg holds a password"},
+        {"postgresql://db/k?pass%77ord=s3cret", "postgresql://db/k",
+         secret + "ql://db/k holds a password"},
+        {"postgresql://db/k?ssl%70assword=s3cret", "postgresql://db/k",
+         secret + "ql://db/k holds a password"},
+        {"host=db password=s3cret dbname='a b'", "dbname='a b' host=db",
+         "The database connection string dbname='a b' host=db holds a password"},
+        {"host=db password=my s3cret", "", unread},
+        {"postgresql://db/k?password=s3cret=x", "postgresql://db/k", unread},
         {"postgresql://korvex@/k?host=/nonexistent", "postgresql://korvex@/k?host=/nonexistent",
          "Cannot connect to the database postgresql://korvex@/k?host=/nonexistent: connection "
-         "to server on socket \"/nonexistent/.s.PGSQL.5432\" failed"},
+         "to server on socket \"/nonexistent/.s.PGSQL.5432\" failed",
+         false},
+        {"host=/nonexistent dbname=k", "dbname=k host=/nonexistent",
+         "Cannot connect to the database dbname=k host=/nonexistent: connection", false},
         {"k.example:5432", "k.example:5432", "\"k.example:5432\" is no database URI"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(RedactDatabaseUri(c.uri), c.shown);
-        EXPECT_THAT(
-            [&] { TPPgConnection connection(c.uri); },
-            ::testing::ThrowsMessage<EDatabase>(::testing::AllOf(
-                ::testing::StartsWith(c.message), ::testing::Not(::testing::HasSubstr("s3cret")))));
+        const auto message = ::testing::AllOf(::testing::StartsWith(c.message),
+                                              ::testing::Not(::testing::HasSubstr("s3cret")));
+        if (c.refused) {
+            EXPECT_THAT([&] { TPPgConnection connection(c.uri); },
+                        ::testing::ThrowsMessage<EDatabaseUri>(message));
+        } else {
+            EXPECT_THAT([&] { TPPgConnection connection(c.uri); },
+                        ::testing::ThrowsMessage<EDatabase>(message));
+        }
     }
 }
 
