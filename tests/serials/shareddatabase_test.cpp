@@ -5,6 +5,7 @@
 #include "serials/pgtestdatabase.h"
 #include "serials/serialerrors.h"
 #include "serials/shareddatabase.h"
+#include "serials/yieldcards.h"
 #include "workflows/productionrecord.h"
 
 #include <gmock/gmock.h>
@@ -14,12 +15,16 @@ namespace korvex {
 
 using namespace korvex::testing;
 
-// Fault: a password reached a message, and from there a log or the screen;
-// a database that cannot be reached gave no reason.
+// Fault: a password reached a message, and from there a log or the screen,
+// or got past the check spelled another way (a percent-encoded name, libpq's
+// key=value settings) and was used; a refused string was told as a database
+// that cannot be reached; a database that cannot be reached gave no reason.
 TEST(PgConnection, EveryMessageSaysWhichDatabaseAndWhyButNoPassword) {
     const std::string secret = "The database URI postgres";
+    const std::string unread = "The database connection string cannot be read and may hold";
     const struct {
         std::string uri, shown, message;
+        bool refused = true;
     } cases[] = {
         {"postgresql://line:s3cret@db.example/korvex", "postgresql://line@db.example/korvex",
          secret + "ql://line@db.example/korvex holds a password"},
@@ -27,17 +32,33 @@ TEST(PgConnection, EveryMessageSaysWhichDatabaseAndWhyButNoPassword) {
          "postgres://line@db/k?sslmode=require", secret + "://line@db/k?sslmode=require holds"},
         {"postgresql:///k?password=s3cret&host=/run/pg", "postgresql:///k?host=/run/pg",
          secret + "ql:///k?host=/run/pg holds a password"},
+        {"postgresql://db/k?pass%77ord=s3cret", "postgresql://db/k",
+         secret + "ql://db/k holds a password"},
+        {"postgresql://db/k?ssl%70assword=s3cret", "postgresql://db/k",
+         secret + "ql://db/k holds a password"},
+        {"host=db password=s3cret dbname='a b'", "dbname='a b' host=db",
+         "The database connection string dbname='a b' host=db holds a password"},
+        {"host=db password=my s3cret", "", unread},
+        {"postgresql://db/k?password=s3cret=x", "postgresql://db/k", unread},
         {"postgresql://korvex@/k?host=/nonexistent", "postgresql://korvex@/k?host=/nonexistent",
          "Cannot connect to the database postgresql://korvex@/k?host=/nonexistent: connection "
-         "to server on socket \"/nonexistent/.s.PGSQL.5432\" failed"},
+         "to server on socket \"/nonexistent/.s.PGSQL.5432\" failed",
+         false},
+        {"host=/nonexistent dbname=k", "dbname=k host=/nonexistent",
+         "Cannot connect to the database dbname=k host=/nonexistent: connection", false},
         {"k.example:5432", "k.example:5432", "\"k.example:5432\" is no database URI"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(RedactDatabaseUri(c.uri), c.shown);
-        EXPECT_THAT(
-            [&] { TPPgConnection connection(c.uri); },
-            ::testing::ThrowsMessage<EDatabase>(::testing::AllOf(
-                ::testing::StartsWith(c.message), ::testing::Not(::testing::HasSubstr("s3cret")))));
+        const auto message = ::testing::AllOf(::testing::StartsWith(c.message),
+                                              ::testing::Not(::testing::HasSubstr("s3cret")));
+        if (c.refused) {
+            EXPECT_THAT([&] { TPPgConnection connection(c.uri); },
+                        ::testing::ThrowsMessage<EDatabaseUri>(message));
+        } else {
+            EXPECT_THAT([&] { TPPgConnection connection(c.uri); },
+                        ::testing::ThrowsMessage<EDatabase>(message));
+        }
     }
 }
 
@@ -88,6 +109,33 @@ TEST(SharedDatabase, RecordLinesOfEveryStationMakeTheSummary) {
               (std::map<std::string, int>{{"eeprom verify", 1}}));
     EXPECT_EQ(summary.hours.at("one").at("2026-12-07T17").lastTime, "2026-12-07T17:00:00+01:00");
     EXPECT_EQ(summary.serials, (std::vector<TSerialLast>{{"C", {"Serial1", 1, "1"}}}));
+}
+
+// Fault: the shared record's summary counted the cards of a time range,
+// card type, pause or odd time otherwise than the local record's, so the two
+// faces of one line told two yields.
+TEST(SharedDatabase, TheSummaryOfTheSharedRecordIsTheLocalRecordsOfTheSameCards) {
+    const auto test = TPgTestDatabase::Make();
+    if (!test) {
+        GTEST_SKIP() << "PostgreSQL's server programs are not installed";
+    }
+    const auto database = std::make_shared<TPSharedDatabase>(test->Uri());
+    for (const TProductionRow& row : YieldCards()) {
+        TRecordLine line;
+        for (const auto& [name, value] : ProductionRecordColumns(row)) {
+            line.push_back({name, value});
+        }
+        TPPgRecordSink(database, "bench").AppendRecord(line);
+    }
+    for (const TRecordFilter& filter :
+         {TRecordFilter{}, YieldRange(), TRecordFilter{std::nullopt, std::nullopt, "OTHER"}}) {
+        const TRecordSummary local = SummarizeCsvText(CsvOf(YieldCards()), "bench", filter);
+        const TRecordSummary shared = SummarizeDatabase(*database, filter);
+        EXPECT_EQ(
+            std::tie(shared.total, shared.stations, shared.hours, shared.cardTypes, shared.undated),
+            std::tie(local.total, local.stations, local.hours, local.cardTypes, local.undated))
+            << filter.cardType;
+    }
 }
 
 } // namespace korvex
